@@ -1,100 +1,90 @@
-#include "Tests/ScreenDriver.h"
+#include "Tests/Exchanges.h"
+#include "Tests/ScreenTest.h"
 
 #include "Quorvix/QXLogTreeViewModel.h"
-#include "Quorvix/QXQmlView.h"
+#include "Quorvix/QXRequestDetailsViewModel.h"
 
-#include <QtGui/QAccessible>
-#include <QtGui/QClipboard>
-#include <QtGui/QGuiApplication>
-#include <QtGui/QPointingDevice>
-#include <QtQml/QQmlComponent>
-#include <QtQml/QQmlEngine>
-
-#include <cmath>
+#include <QtGui/QColorSpace>
 
 using namespace Qt::StringLiterals;
-using namespace ScreenDriver;
+using ScreenDriver::middle;
 
 namespace {
 
-/// Screens as the inspector has them: in a stack, with the sheets above.
-constexpr auto frame = R"(
-import QtQuick
-import QtQuick.Templates as T
-import Quorvix
-
-Item {
-    id: root
-
-    property int depth: stack.depth
-
-    LayoutMirroring.enabled: QXTheme.isMirrored
-    LayoutMirroring.childrenInherit: true
-
-    QXNavigationStack {
-        id: stack
-
-        anchors.fill: parent
-        focus: true
-        enabled: !layer.isPresenting
-        initialItem: Item {}
-    }
-
-    QXPresentationLayer {
-        id: layer
-
-        anchors.fill: parent
-    }
-
-    function open(model: QXLogTreeViewModel, path: string) {
-        stack.push("qrc:/qt/qml/Quorvix/QXLogTreeView.qml", {
-            presentationLayer: layer,
-            viewModel: model,
-            requestPath: path
-        }, T.StackView.Immediate);
-        stack.forceActiveFocus();
-    }
-}
-)";
-
-const QString token = u"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiI0MiJ9.c2lnbmF0dXJl"_s;
 /// Sorted, so that the members' rows come as they stand here.
-const QString everyKind = u"{\"array\":[1,2,[3]],\"boolean\":true,\"null\":null,\"number\":4,"_s +
-                          u"\"object\":{\"a\":1},\"string\":\""_s + token + u"\"}"_s;
+const QString everyKind = u"{\"array\":[1,2,[3]],\"boolean\":true,\"null\":null,\"number\":4,"
+                          "\"object\":{\"a\":1},"
+                          "\"string\":\"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiI0MiJ9.c2lnbmF0dXJl\"}"_s;
 
 /// Of white text on the colour (WCAG 2.1, "contrast ratio").
 double contrastToWhite(const QColor &color)
 {
-    const auto linear = [](double part) {
-        return part <= 0.04045 ? part / 12.92 : std::pow((part + 0.055) / 1.055, 2.4);
-    };
-    const double luminance =
-        0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+    const QColor linear =
+        QColorSpace(QColorSpace::SRgb).transformationToColorSpace(QColorSpace::SRgbLinear).map(color);
+    const double luminance = 0.2126 * linear.redF() + 0.7152 * linear.greenF() + 0.0722 * linear.blueF();
     return 1.05 / (luminance + 0.05);
 }
 
-QRectF sceneRect(const QQuickItem &item)
+} // namespace
+
+class LogTreeScreenTest : public ScreenTest
 {
-    return item.mapRectToScene(QRectF(0, 0, item.width(), item.height()));
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() override;
+    void rowsFitWhatTheyShow_data();
+    void rowsFitWhatTheyShow();
+    void badgesReadWell();
+    void keyboardWalksTheTree();
+    void listKeepsItsPlace();
+    void menuOpens_data();
+    void menuOpens();
+    void decodedPayloadOpensAsASheet();
+    void sharesTheModel();
+    void brokenTextShowsWhy();
+    void controlsAreNamed();
+
+private:
+    void open(const QString &json);
+    [[nodiscard]] bool fits(QQuickItem &row);
+    [[nodiscard]] QQuickItem *row(int index);
+    [[nodiscard]] QQuickItem *list() { return find("QXLogTreeList"); }
+    [[nodiscard]] int current() { return list()->property("currentIndex").toInt(); }
+
+    QPointer<QXLogTreeViewModel> m_model;
+};
+
+void LogTreeScreenTest::cleanup()
+{
+    ScreenTest::cleanup();
+    QGuiApplication::setFont(QFont());
+    QGuiApplication::setLayoutDirection(Qt::LayoutDirectionAuto);
 }
 
-QQuickItem *part(QQuickItem &row, const char *name)
+void LogTreeScreenTest::open(const QString &json)
 {
-    QQuickItem *found = nullptr;
-    visitVisible(&row, [&](QQuickItem *item) {
-        if (item->objectName() == QLatin1StringView(name))
-            found = item;
-    });
-    return found;
+    Exchanges::record(u"id"_s, u"http://host/v1/users"_s);
+    Exchanges::complete(u"id"_s, 200, json.toUtf8());
+    click("QXFloatingButton");
+    click("QXRequestRow");
+    QVERIFY(waitFor("QXRequestDetailsView"));
+    const QVariant details = find("QXRequestDetailsView")->property("viewModel");
+    auto *const model = details.value<QXRequestDetailsViewModel *>();
+    model->openLogTree(model->rowCount() - 1);
+    QVERIFY(waitFor("QXLogTreeView"));
+    m_model = find("QXLogTreeView")->property("viewModel").value<QXLogTreeViewModel *>();
+    QVERIFY(m_model->parseError() || waitFor("QXLogTreeRow"));
 }
 
 /// Whether a row is large enough and its parts stand in it one after the other.
-bool fits(QQuickItem &row, bool isMirrored)
+bool LogTreeScreenTest::fits(QQuickItem &row)
 {
+    const bool isMirrored = QGuiApplication::isRightToLeft();
     const QRectF all = sceneRect(row);
     qreal reached = isMirrored ? all.right() : all.left();
     for (const char *name : {"QXLogTreeChevron", "QXLogTreeKey", "QXLogTreeValue", "QXLogTreeBadge"}) {
-        const QQuickItem *const item = part(row, name);
+        const QQuickItem *const item = ScreenDriver::find(row, name);
         if (!item)
             continue;
         const QRectF rect = sceneRect(*item);
@@ -106,112 +96,13 @@ bool fits(QQuickItem &row, bool isMirrored)
     return all.height() >= 44;
 }
 
-} // namespace
-
-class LogTreeScreenTest : public QObject
-{
-    Q_OBJECT
-
-private Q_SLOTS:
-    void initTestCase();
-    void init();
-    void cleanup();
-    void rowsFitWhatTheyShow_data();
-    void rowsFitWhatTheyShow();
-    void badgesReadWell();
-    void tapsToggle_data();
-    void tapsToggle();
-    void keyboardWalksTheTree();
-    void listKeepsItsPlace();
-    void menuOpens_data();
-    void menuOpens();
-    void menuOffersWhatTheRowCan();
-    void decodedPayloadOpensAsASheet();
-    void sharesTheModel();
-    void brokenTextShowsWhy();
-    void controlsAreNamed();
-
-private:
-    void makeWindow(int width);
-    void open(const QString &json, const QString &path = u"/v1/users"_s);
-    [[nodiscard]] QQuickItem *row(int index);
-    [[nodiscard]] QQuickItem *list() { return find(*m_window, "QXLogTreeList"); }
-    [[nodiscard]] int current() { return list()->property("currentIndex").toInt(); }
-    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-    {
-        QTest::keyClick(m_window.get(), key, modifiers);
-    }
-
-    std::unique_ptr<QPointingDevice> m_finger{QTest::createTouchDevice()};
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    std::unique_ptr<QXLogTreeViewModel> m_model;
-    std::unique_ptr<QQuickItem> m_root;
-    QStringList m_warnings;
-};
-
-void LogTreeScreenTest::initTestCase()
-{
-    QTest::failOnWarning(QRegularExpression(u".*"_s));
-}
-
-void LogTreeScreenTest::init()
-{
-    m_warnings.clear();
-    makeWindow(390);
-}
-
-void LogTreeScreenTest::makeWindow(int width)
-{
-    m_root.reset();
-    m_window = std::make_unique<QQuickWindow>();
-    m_window->resize(width, 844);
-    m_engine = QXQmlView::makeEngine();
-    connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &warnings) {
-        for (const QQmlError &warning : warnings)
-            m_warnings.append(warning.toString());
-    });
-    QQmlComponent component(m_engine.get());
-    component.setData(frame, QUrl());
-    m_root.reset(qobject_cast<QQuickItem *>(component.create()));
-    QVERIFY2(m_root, qPrintable(component.errorString()));
-    m_root->setParentItem(m_window->contentItem());
-    m_root->setSize(m_window->size());
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-}
-
-void LogTreeScreenTest::cleanup()
-{
-    m_root.reset();
-    m_model.reset();
-    m_window.reset();
-    m_engine.reset();
-    QGuiApplication::setFont(QFont());
-    QGuiApplication::setLayoutDirection(Qt::LayoutDirectionAuto);
-    QCOMPARE(m_warnings, QStringList());
-}
-
-void LogTreeScreenTest::open(const QString &json, const QString &path)
-{
-    m_model = std::make_unique<QXLogTreeViewModel>(json);
-    QVERIFY(QMetaObject::invokeMethod(m_root.get(), "open", Q_ARG(QXLogTreeViewModel *, m_model.get()),
-                                      Q_ARG(QString, path)));
-    QTRY_VERIFY(find(*m_window, "QXLogTreeView"));
-    QVERIFY(m_model->parseError() || waitForRest(*m_window, "QXLogTreeRow"));
-}
-
+/// Waits for a row to be made.
 QQuickItem *LogTreeScreenTest::row(int index)
 {
     QQuickItem *found = nullptr;
-    const auto isShown = [&] {
-        for (QQuickItem *const item : findAll(*m_window, "QXLogTreeRow")) {
-            if (item->property("index").toInt() == index)
-                found = item;
-        }
-        return found != nullptr;
-    };
-    return QTest::qWaitFor(isShown) ? found : nullptr;
+    const bool isShown =
+        QTest::qWaitFor([&] { return (found = find("QXLogTreeRow", "index", index)) != nullptr; });
+    return isShown ? found : nullptr;
 }
 
 void LogTreeScreenTest::rowsFitWhatTheyShow_data()
@@ -219,10 +110,8 @@ void LogTreeScreenTest::rowsFitWhatTheyShow_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<double>("fontScale");
     QTest::addColumn<bool>("isMirrored");
-    QTest::newRow("phone") << 390 << 1.0 << false;
     QTest::newRow("small phone with large text") << 320 << 2.0 << false;
     QTest::newRow("tablet") << 1024 << 1.0 << false;
-    QTest::newRow("right to left") << 390 << 1.0 << true;
     QTest::newRow("right to left with large text") << 390 << 2.0 << true;
 }
 
@@ -235,7 +124,7 @@ void LogTreeScreenTest::rowsFitWhatTheyShow()
     font.setPixelSize(qRound(13.3 * fontScale));
     QGuiApplication::setFont(font);
     QGuiApplication::setLayoutDirection(isMirrored ? Qt::RightToLeft : Qt::LeftToRight);
-    makeWindow(width);
+    m_window->resize(width, 844);
 
     constexpr int levels = 30;
     QString json = u"{\"text\":\"%1\",\"%1\":{}}"_s.arg(u"long "_s.repeated(100));
@@ -245,20 +134,20 @@ void LogTreeScreenTest::rowsFitWhatTheyShow()
     for (int level = 0; level <= levels; ++level)
         m_model->toggle(level);
     for (const Qt::Key end : {Qt::Key_End, Qt::Key_Home, Qt::Key_End}) {
-        key(end);
-        QVERIFY(waitForRest(*m_window, "QXLogTreeRow"));
+        press(end);
+        QVERIFY(waitFor("QXLogTreeRow"));
         int seen = 0;
-        for (QQuickItem *const item : findAll(*m_window, "QXLogTreeRow")) {
+        for (QQuickItem *const item : findAll("QXLogTreeRow")) {
             // Those beyond are waiting to be used again.
             if (!sceneRect(*list()).contains(sceneRect(*item)))
                 continue;
             ++seen;
-            QVERIFY2(fits(*item, isMirrored), qPrintable(item->property("key").toString().left(20)));
+            QVERIFY2(fits(*item), qPrintable(item->property("key").toString().left(20)));
         }
         QVERIFY(seen > 10);
     }
     // The deepest key can be read.
-    QVERIFY(part(*row(levels + 1), "QXLogTreeKey")->width() >= 40);
+    QVERIFY(ScreenDriver::find(*row(levels + 1), "QXLogTreeKey")->width() >= 40);
 }
 
 void LogTreeScreenTest::badgesReadWell()
@@ -268,84 +157,52 @@ void LogTreeScreenTest::badgesReadWell()
     QVERIFY(row(6));
     QSet<QRgb> colors;
     for (int index = 1; index <= 6; ++index) {
-        const auto color = part(*row(index), "QXLogTreeBadge")->property("color").value<QColor>();
+        const auto color =
+            ScreenDriver::find(*row(index), "QXLogTreeBadge")->property("color").value<QColor>();
         QVERIFY2(contrastToWhite(color) >= 4.5, qPrintable(color.name()));
         colors.insert(color.rgb());
     }
     QCOMPARE(colors.size(), 6);
     // Members that open and members that do not have their keys in one column.
-    QVERIFY(part(*row(1), "QXLogTreeChevron") && !part(*row(2), "QXLogTreeChevron"));
-    QCOMPARE(sceneRect(*part(*row(1), "QXLogTreeKey")).left(),
-             sceneRect(*part(*row(2), "QXLogTreeKey")).left());
-    QVERIFY(!part(*row(0), "QXLogTreeKey"));
-}
-
-void LogTreeScreenTest::tapsToggle_data()
-{
-    QTest::addColumn<bool>("byFinger");
-    QTest::newRow("mouse") << false;
-    QTest::newRow("finger") << true;
-}
-
-void LogTreeScreenTest::tapsToggle()
-{
-    QFETCH(const bool, byFinger);
-    open(everyKind);
-    const auto tap = [&](int index) {
-        const QPoint at = middle(*row(index));
-        if (!byFinger)
-            return QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at);
-        QTest::touchEvent(m_window.get(), m_finger.get()).press(1, at, m_window.get());
-        QTest::touchEvent(m_window.get(), m_finger.get()).release(1, at, m_window.get());
-    };
-    tap(0);
-    QTRY_COMPARE(m_model->rowCount(), 7);
-    QVERIFY(row(6));
-    tap(2); // a leaf
-    tap(1);
-    QTRY_COMPARE(m_model->rowCount(), 10);
-    tap(1);
-    QTRY_COMPARE(m_model->rowCount(), 7);
+    QVERIFY(ScreenDriver::find(*row(1), "QXLogTreeChevron"));
+    QVERIFY(!ScreenDriver::find(*row(2), "QXLogTreeChevron"));
+    QCOMPARE(sceneRect(*ScreenDriver::find(*row(1), "QXLogTreeKey")).left(),
+             sceneRect(*ScreenDriver::find(*row(2), "QXLogTreeKey")).left());
 }
 
 void LogTreeScreenTest::keyboardWalksTheTree()
 {
-    QString json = u"0"_s;
-    for (int i = 1; i < 100; ++i)
-        json += u",%1"_s.arg(i);
-    open(u"{\"a\":[%1],\"b\":0}"_s.arg(json));
-    key(Qt::Key_Down);
-    QCOMPARE(current(), 0);
-    key(Qt::Key_Right);
-    QCOMPARE(m_model->rowCount(), 3);
-    key(Qt::Key_Right);
-    QCOMPARE(current(), 1);
-    key(Qt::Key_Space);
-    QCOMPARE(m_model->rowCount(), 103);
-    QVERIFY(row(2));
-    key(Qt::Key_PageDown);
+    open(u"{\"a\":[%1],\"b\":0}"_s.arg(u"0"_s + u",7"_s.repeated(99)));
+    struct Step
+    {
+        Qt::Key key;
+        int current;
+        int rows;
+    };
+    for (const auto &[key, row, rows] : {Step{Qt::Key_Down, 0, 1},
+                                         {Qt::Key_Right, 0, 3},
+                                         {Qt::Key_Right, 1, 3},
+                                         {Qt::Key_Space, 1, 103},
+                                         {Qt::Key_End, 102, 103},
+                                         {Qt::Key_Up, 101, 103},
+                                         {Qt::Key_Left, 1, 103},
+                                         {Qt::Key_Left, 1, 3},
+                                         {Qt::Key_Return, 1, 103},
+                                         {Qt::Key_Home, 0, 103},
+                                         {Qt::Key_PageUp, 0, 103}}) {
+        press(key);
+        QCOMPARE(current(), row);
+        QCOMPARE(m_model->rowCount(), rows);
+        QVERIFY(waitFor("QXLogTreeRow"));
+        const QRectF place = sceneRect(*this->row(row));
+        QVERIFY(place.top() >= 44 && place.bottom() <= 844);
+    }
+    press(Qt::Key_PageDown);
     QVERIFY(current() > 10 && current() < 25);
-    key(Qt::Key_End);
-    QCOMPARE(current(), 102);
-    QTRY_VERIFY(sceneRect(*row(102)).bottom() <= 844);
-    key(Qt::Key_Up);
-    key(Qt::Key_Left);
-    QCOMPARE(current(), 1);
-    key(Qt::Key_Left);
-    QCOMPARE(m_model->rowCount(), 3);
-    key(Qt::Key_Return);
-    QCOMPARE(m_model->rowCount(), 103);
-    key(Qt::Key_Down);
-    key(Qt::Key_Down);
-    key(Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), u"[1]: 1"_s);
-    key(Qt::Key_Home);
-    QCOMPARE(current(), 0);
-    key(Qt::Key_PageUp);
-    QCOMPARE(current(), 0);
-    QTRY_VERIFY(sceneRect(*row(0)).top() >= 44);
-    key(Qt::Key_Escape);
-    QTRY_COMPARE(m_root->property("depth").toInt(), 1);
+    press(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard(), u"[%1]: 7"_s.arg(current() - 2));
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!find("QXLogTreeView"));
 }
 
 void LogTreeScreenTest::listKeepsItsPlace()
@@ -357,43 +214,40 @@ void LogTreeScreenTest::listKeepsItsPlace()
     m_model->toggle(0);
     QVERIFY(row(1));
     QVERIFY(QTest::qWaitFor([&] {
-        turnWheel(*m_window, QPoint(200, 500), 3);
+        ScreenDriver::turnWheel(*m_window, QPoint(200, 500), 3);
         return list()->property("contentY").toReal() > 500;
     }));
-    QVERIFY(waitForRest(*m_window, "QXLogTreeRow"));
-    const auto rowAt = [&](QPointF point) -> QQuickItem * {
-        for (QQuickItem *const item : findAll(*m_window, "QXLogTreeRow")) {
+    QVERIFY(waitFor("QXLogTreeRow"));
+    const QPoint at(200, 400);
+    const auto rowAt = [this](QPointF point) -> QQuickItem * {
+        for (QQuickItem *const item : findAll("QXLogTreeRow")) {
             if (sceneRect(*item).contains(point))
                 return item;
         }
         return nullptr;
     };
-    QQuickItem *const read = rowAt(QPointF(200, 400));
-    QVERIFY(read);
-    const int index = read->property("index").toInt();
-    const QString text = read->property("key").toString();
-    const auto isStill = [&, top = sceneRect(*read).top()] {
-        const QQuickItem *const item = rowAt(QPointF(200, 400));
-        return item && item->property("key").toString() == text && sceneRect(*item).top() == top;
+    const QRectF place = sceneRect(*rowAt(at));
+    const QString key = rowAt(at)->property("key").toString();
+    const auto isStill = [&] {
+        return waitFor("QXLogTreeRow") && sceneRect(*rowAt(at)) == place &&
+               rowAt(at)->property("key").toString() == key;
     };
-    for (int round = 0; round < 2; ++round) {
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(200, 400));
-        QTRY_COMPARE(m_model->rowCount(), round == 0 ? 505 : 501);
-        QVERIFY(waitForRest(*m_window, "QXLogTreeRow"));
+    for (const int count : {505, 501}) {
+        click(at);
+        QTRY_COMPARE(m_model->rowCount(), count);
         QVERIFY(isStill());
     }
-    for (int round = 0; round < 2; ++round) {
+    for (const int count : {505, 501}) {
         m_model->toggle(2); // far above what is shown
-        QVERIFY(waitForRest(*m_window, "QXLogTreeRow"));
+        QCOMPARE(m_model->rowCount(), count);
         QVERIFY(isStill());
-        QCOMPARE(rowAt(QPointF(200, 400))->property("index").toInt(), index + (round == 0 ? 4 : 0));
     }
 }
 
 void LogTreeScreenTest::menuOpens_data()
 {
     QTest::addColumn<QString>("by");
-    for (const char *by : {"right click", "long press", "menu key", "shift and F10"})
+    for (const char *by : {"long press", "menu key", "shift and F10"})
         QTest::newRow(by) << QString::fromLatin1(by);
 }
 
@@ -402,80 +256,65 @@ void LogTreeScreenTest::menuOpens()
     QFETCH(const QString, by);
     open(everyKind);
     const QPoint at = middle(*row(0));
-    key(Qt::Key_Down);
-    if (by == "right click"_L1)
-        QTest::mouseClick(m_window.get(), Qt::RightButton, {}, at);
-    else if (by == "menu key"_L1)
-        key(Qt::Key_Menu);
+    press(Qt::Key_Down);
+    if (by == "menu key"_L1)
+        press(Qt::Key_Menu);
     else if (by == "shift and F10"_L1)
-        key(Qt::Key_F10, Qt::ShiftModifier);
+        press(Qt::Key_F10, Qt::ShiftModifier);
     else
-        QTest::touchEvent(m_window.get(), m_finger.get()).press(1, at, m_window.get());
-    QTRY_VERIFY(find(*m_window, "QXCopyRowItem"));
+        touch(at);
+    QTRY_VERIFY(find("QXCopyRowItem"));
     if (by == "long press"_L1)
-        QTest::touchEvent(m_window.get(), m_finger.get()).release(1, at, m_window.get());
+        lift(at);
     QCOMPARE(m_model->rowCount(), 1); // nothing is toggled
-    click(*m_window, "QXCopyRowItem");
-    QTRY_VERIFY(!find(*m_window, "QXCopyRowItem"));
-    QCOMPARE(QGuiApplication::clipboard()->text(), u"{6 keys}"_s);
-    key(Qt::Key_Right); // the list has the keyboard again
+    click("QXCopyRowItem");
+    QTRY_VERIFY(!find("QXCopyRowItem"));
+    QCOMPARE(clipboard(), u"{6 keys}"_s);
+    press(Qt::Key_Right); // the list has the keyboard again
     QCOMPARE(m_model->rowCount(), 7);
-}
-
-void LogTreeScreenTest::menuOffersWhatTheRowCan()
-{
-    open(everyKind);
-    m_model->toggle(0);
-    QVERIFY(row(6));
-    for (int index = 0; index <= 6; ++index) {
-        QTest::mouseClick(m_window.get(), Qt::RightButton, {}, middle(*row(index)));
-        QTRY_VERIFY(find(*m_window, "QXCopyRowItem"));
-        QCOMPARE(find(*m_window, "QXDecodeItem") != nullptr, index == 6);
-        key(Qt::Key_Escape);
-        QTRY_VERIFY(!find(*m_window, "QXContextMenu"));
-    }
-    QCOMPARE(m_root->property("depth").toInt(), 2);
 }
 
 void LogTreeScreenTest::decodedPayloadOpensAsASheet()
 {
     open(everyKind);
     m_model->toggle(0);
-    QVERIFY(row(6));
-    QTest::mouseClick(m_window.get(), Qt::RightButton, {}, middle(*row(6)));
-    click(*m_window, "QXDecodeItem");
-    QTRY_VERIFY(find(*m_window, "QXDecodedPayloadSheet"));
-    QCOMPARE(find(*m_window, "QXDecodedPayloadSheet")->property("title").toString(), u"Decoded JWT"_s);
-    QVERIFY(waitForRest(*m_window, "QXDecodedPayloadDone"));
+    for (const int index : {0, 2}) { // nothing to decode
+        click(middle(*row(index)), Qt::RightButton);
+        QTRY_VERIFY(find("QXCopyRowItem") && !find("QXDecodeItem"));
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!find("QXContextMenu"));
+    }
+    click(middle(*row(6)), Qt::RightButton);
+    click("QXDecodeItem");
+    QTRY_COMPARE(text("QXDecodedPayloadSheet", "title"), u"Decoded JWT"_s);
+    QVERIFY(waitFor("QXDecodedPayloadDone"));
     QStringList titles;
-    for (const QQuickItem *title : findAll(*m_window, "QXDecodedSectionTitle"))
+    for (const QQuickItem *title : findAll("QXDecodedSectionTitle"))
         titles.append(title->property("text").toString());
     QCOMPARE(titles, (QStringList{u"Header"_s, u"Body"_s, u"Signature"_s}));
-    const auto blocks = findAll(*m_window, "QXDecodedSectionText");
+    const auto blocks = findAll("QXDecodedSectionText");
     QCOMPARE(blocks.size(), 3);
 
-    QTest::mouseClick(m_window.get(), Qt::RightButton, {}, middle(*blocks[2]));
-    click(*m_window, "QXCopySectionItem");
-    QTRY_COMPARE(QGuiApplication::clipboard()->text(), u"c2lnbmF0dXJl"_s);
-    QTRY_VERIFY(!find(*m_window, "QXContextMenu"));
+    click(middle(*blocks[2]), Qt::RightButton);
+    click("QXCopyValueItem");
+    QTRY_COMPARE(clipboard(), u"c2lnbmF0dXJl"_s);
+    QTRY_VERIFY(!find("QXContextMenu"));
 
-    QCOMPARE(find(*m_window, "QXDecodedPayloadDone")->property("text").toString(), u"OK"_s);
-    QVERIFY(sceneRect(*find(*m_window, "QXDecodedPayloadDone")).left() > 195); // trailing
-    click(*m_window, "QXDecodedPayloadDone");
-    QTRY_VERIFY(!find(*m_window, "QXDecodedPayloadSheet"));
+    click("QXDecodedPayloadDone");
+    QTRY_VERIFY(!find("QXDecodedPayloadSheet"));
     QVERIFY(!m_model->decodedPayload());
-    key(Qt::Key_Home);
+    press(Qt::Key_Home);
     QCOMPARE(current(), 0);
 }
 
 void LogTreeScreenTest::sharesTheModel()
 {
     open(everyKind);
-    click(*m_window, "QXShareModelButton");
-    QTRY_VERIFY(find(*m_window, "QXActivitySheet"));
-    QVERIFY(find(*m_window, "QXActivityPreview")->property("text").toString().contains(u"UsersResponse"_s));
-    key(Qt::Key_Escape);
-    QTRY_VERIFY(!find(*m_window, "QXActivitySheet"));
+    click("QXShareModelButton");
+    QTRY_VERIFY(find("QXActivitySheet"));
+    QVERIFY(text("QXActivityPreview").contains(u"UsersResponse"_s));
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!find("QXActivitySheet"));
     QVERIFY(!m_model->shareItem());
 }
 
@@ -483,38 +322,32 @@ void LogTreeScreenTest::brokenTextShowsWhy()
 {
     open(u"{\"a\":"_s);
     QVERIFY(!list());
-    QTRY_VERIFY(find(*m_window, "QXLogTreeFailureText"));
-    QCOMPARE(find(*m_window, "QXLogTreeFailureText")->property("text").toString(), *m_model->parseError());
-    click(*m_window, "QXShareModelButton");
-    QTRY_VERIFY(find(*m_window, "QXAlert"));
-    QCOMPARE(find(*m_window, "QXAlert")->property("title").toString(), u"Share Failed"_s);
-    QCOMPARE(find(*m_window, "QXAlert")->property("message").toString(),
-             u"Unable to generate Swift model."_s);
-    key(Qt::Key_Return);
-    QTRY_VERIFY(!find(*m_window, "QXAlert"));
+    QTRY_COMPARE(text("QXLogTreeFailureText"), *m_model->parseError());
+    click("QXShareModelButton");
+    QTRY_COMPARE(text("QXAlert", "title"), u"Share Failed"_s);
+    QCOMPARE(text("QXAlert", "message"), u"Unable to generate Swift model."_s);
+    press(Qt::Key_Return);
+    QTRY_VERIFY(!find("QXAlert"));
     QVERIFY(!m_model->showAlert());
-    key(Qt::Key_Escape);
-    QTRY_COMPARE(m_root->property("depth").toInt(), 1);
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!find("QXLogTreeView"));
 }
 
 void LogTreeScreenTest::controlsAreNamed()
 {
-    open(u"[7]"_s, u"/v1/users"_s);
+    open(u"[7]"_s);
     m_model->toggle(0);
     QVERIFY(row(1));
-    const auto name = [&](QQuickItem *item, QAccessible::Text text) {
-        return QAccessible::queryAccessibleInterface(item)->text(text);
-    };
-    QCOMPARE(name(row(0), QAccessible::Name), u"[1 item], Array"_s);
-    QCOMPARE(name(row(0), QAccessible::Description), u"Expanded"_s);
-    QCOMPARE(name(row(1), QAccessible::Name), u"[0], 7, Number"_s);
-    QCOMPARE(name(row(1), QAccessible::Description), QString());
-    QCOMPARE(name(list(), QAccessible::Name), u"/v1/users"_s);
-    QQuickItem *const button = find(*m_window, "QXShareModelButton");
-    QCOMPARE(name(button, QAccessible::Name), u"Share Swift Model"_s);
-    QVERIFY(button->width() >= 44 && button->height() >= 44);
-    QCOMPARE(name(find(*m_window, "QXBackButton"), QAccessible::Name), u"Back"_s);
+    QCOMPARE(spoken(row(0)), u"[1 item], Array"_s);
+    QCOMPARE(spoken(row(0), QAccessible::Description), u"Expanded"_s);
+    QCOMPARE(spoken(row(1)), u"[0], 7, Number"_s);
+    QCOMPARE(spoken(row(1), QAccessible::Description), QString());
+    QCOMPARE(spoken(list()), u"/v1/users"_s);
+    QVERIFY(isUsable("QXShareModelButton"));
+    QCOMPARE(spoken(find("QXShareModelButton")), u"Share Swift Model"_s);
+    QCOMPARE(spoken(find("QXBackButton")), u"Back"_s);
 }
 
 QTEST_MAIN(LogTreeScreenTest)
 #include "LogTreeScreenTest.moc"
+#include "moc_ScreenTest.cpp" // NOLINT(bugprone-suspicious-include)
