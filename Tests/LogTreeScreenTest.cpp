@@ -1,10 +1,9 @@
+#include "Tests/Contrast.h"
 #include "Tests/Exchanges.h"
 #include "Tests/ScreenTest.h"
 
 #include "Quorvix/QXLogTreeViewModel.h"
 #include "Quorvix/QXRequestDetailsViewModel.h"
-
-#include <QtGui/QColorSpace>
 
 using namespace Qt::StringLiterals;
 using ScreenDriver::middle;
@@ -15,15 +14,6 @@ namespace {
 const QString everyKind = u"{\"array\":[1,2,[3]],\"boolean\":true,\"null\":null,\"number\":4,"
                           "\"object\":{\"a\":1},"
                           "\"string\":\"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiI0MiJ9.c2lnbmF0dXJl\"}"_s;
-
-/// Of white text on the colour (WCAG 2.1, "contrast ratio").
-double contrastToWhite(const QColor &color)
-{
-    const QColor linear =
-        QColorSpace(QColorSpace::SRgb).transformationToColorSpace(QColorSpace::SRgbLinear).map(color);
-    const double luminance = 0.2126 * linear.redF() + 0.7152 * linear.greenF() + 0.0722 * linear.blueF();
-    return 1.05 / (luminance + 0.05);
-}
 
 } // namespace
 
@@ -159,7 +149,7 @@ void LogTreeScreenTest::badgesReadWell()
     for (int index = 1; index <= 6; ++index) {
         const auto color =
             ScreenDriver::find(*row(index), "QXLogTreeBadge")->property("color").value<QColor>();
-        QVERIFY2(contrastToWhite(color) >= 4.5, qPrintable(color.name()));
+        QVERIFY2(Contrast::ratio(Qt::white, color) >= 4.5, qPrintable(color.name()));
         colors.insert(color.rgb());
     }
     QCOMPARE(colors.size(), 6);
