@@ -10,7 +10,7 @@ using ScreenDriver::middle;
 
 namespace {
 
-/// Sorted, so that the members' rows come as they stand here.
+/// The keys are sorted, so that the rows have the same order as the members here.
 const QString everyKind = u"{\"array\":[1,2,[3]],\"boolean\":true,\"null\":null,\"number\":4,"
                           "\"object\":{\"a\":1},"
                           "\"string\":\"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiI0MiJ9.c2lnbmF0dXJl\"}"_s;
@@ -67,7 +67,7 @@ void LogTreeScreenTest::open(const QString &json)
     QVERIFY(m_model->parseError() || waitFor("QXLogTreeRow"));
 }
 
-/// Whether a row is large enough and its parts stand in it one after the other.
+/// Whether a row is large enough and its parts lie in it side by side without overlap.
 bool LogTreeScreenTest::fits(QQuickItem &row)
 {
     const bool isMirrored = QGuiApplication::isRightToLeft();
@@ -86,7 +86,7 @@ bool LogTreeScreenTest::fits(QQuickItem &row)
     return all.height() >= 44;
 }
 
-/// Waits for a row to be made.
+/// Waits until a row is created.
 QQuickItem *LogTreeScreenTest::row(int index)
 {
     QQuickItem *found = nullptr;
@@ -128,7 +128,7 @@ void LogTreeScreenTest::rowsFitWhatTheyShow()
         QVERIFY(waitFor("QXLogTreeRow"));
         int seen = 0;
         for (QQuickItem *const item : findAll("QXLogTreeRow")) {
-            // Those beyond are waiting to be used again.
+            // Rows outside the list are kept for reuse.
             if (!sceneRect(*list()).contains(sceneRect(*item)))
                 continue;
             ++seen;
@@ -136,7 +136,7 @@ void LogTreeScreenTest::rowsFitWhatTheyShow()
         }
         QVERIFY(seen > 10);
     }
-    // The deepest key can be read.
+    // The key at the deepest level is wide enough to be read.
     QVERIFY(ScreenDriver::find(*row(levels + 1), "QXLogTreeKey")->width() >= 40);
 }
 
@@ -153,7 +153,7 @@ void LogTreeScreenTest::badgesReadWell()
         colors.insert(color.rgb());
     }
     QCOMPARE(colors.size(), 6);
-    // Members that open and members that do not have their keys in one column.
+    // The keys of members that open and of members that do not are in one column.
     QVERIFY(ScreenDriver::find(*row(1), "QXLogTreeChevron"));
     QVERIFY(!ScreenDriver::find(*row(2), "QXLogTreeChevron"));
     QCOMPARE(sceneRect(*ScreenDriver::find(*row(1), "QXLogTreeKey")).left(),
@@ -230,7 +230,7 @@ void LogTreeScreenTest::listKeepsItsPlace()
         QVERIFY(isStill());
     }
     for (const int count : {505, 501}) {
-        m_model->toggle(2); // far above what is shown
+        m_model->toggle(2); // far above the visible rows
         QCOMPARE(m_model->rowCount(), count);
         QVERIFY(isStill());
     }
@@ -262,7 +262,7 @@ void LogTreeScreenTest::menuOpens()
     click("QXCopyRowItem");
     QTRY_VERIFY(!find("QXCopyRowItem"));
     QCOMPARE(clipboard(), u"{6 keys}"_s);
-    press(Qt::Key_Right); // the list has the keyboard again
+    press(Qt::Key_Right); // the list has the keyboard focus again
     QCOMPARE(m_model->rowCount(), 7);
 }
 

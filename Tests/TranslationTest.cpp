@@ -29,7 +29,7 @@ using ScreenDriver::middle;
 
 namespace {
 
-/// Has no translations, and remembers which texts of the inspector were asked for.
+/// Translates nothing, and records which texts of the inspector were looked up.
 class AskedTexts final : public QTranslator
 {
 public:
@@ -62,8 +62,8 @@ QSet<QString> sourceTexts(const QString &path)
 
 } // namespace
 
-/// The application's own catalogue is where the inspector looks its texts up, and what is not there stays as
-/// it is. Whatever is looked up is in the template of such catalogues.
+/// The inspector looks up its texts in the application's own catalogue, and shows a text without a
+/// translation in English. The template for catalogues contains every text that is looked up.
 class TranslationTest : public ScreenTest
 {
     Q_OBJECT
@@ -190,7 +190,7 @@ void TranslationTest::artefacts()
     QVERIFY(QXPayloadDecoder::decodeJWT(u"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiI0MiJ9.c2lnbmF0dXJl"_s));
 }
 
-/// Goes back from the screen or menu of that name.
+/// Leaves the screen or menu with this name.
 void TranslationTest::leave(const char *name)
 {
     QVERIFY2(waitFor(name), name);
