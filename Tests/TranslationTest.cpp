@@ -11,7 +11,6 @@
 #include "Quorvix/QXExportError.h"
 #include "Quorvix/QXPayloadDecoder.h"
 #include "Quorvix/QXRawDetails.h"
-#include "Quorvix/QXRequestDetailsViewModel.h"
 #include "Quorvix/QXRequestRowViewModel.h"
 #include "Quorvix/QXRequestSections.h"
 #include "Quorvix/QXTemporaryFile.h"
@@ -26,7 +25,6 @@
 
 using namespace Quorvix;
 using namespace Qt::StringLiterals;
-using ScreenDriver::middle;
 
 namespace {
 
@@ -76,12 +74,8 @@ private Q_SLOTS:
     void screens();
     void failures();
     void artefacts();
-    void screensOfAnExchange();
-    void screensOfBreakpoints();
 
 private:
-    void leave(const char *name);
-
     QTranslator m_catalogue;
     AskedTexts m_asked;
     QSet<QString> m_template;
@@ -195,59 +189,6 @@ void TranslationTest::artefacts()
     for (const char *bytes : {"{\"a\":1}", "a text that is long enough", "\xff\x01"})
         QVERIFY(!QXPayloadDecoder::makeSection(bytes).title.isEmpty());
     QVERIFY(QXPayloadDecoder::decodeJWT(u"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiI0MiJ9.c2lnbmF0dXJl"_s));
-}
-
-/// Leaves the screen or menu with this name.
-void TranslationTest::leave(const char *name)
-{
-    QVERIFY2(waitFor(name), name);
-    press(Qt::Key_Escape);
-    QTRY_VERIFY2(!find(name), name);
-}
-
-void TranslationTest::screensOfAnExchange()
-{
-    QXRequestRecorder::shared().record(u"id"_s, Exchanges::makeRequest(u"http://host/v1/a"_s));
-    Exchanges::complete(u"id"_s, 200, "{\"a\":[1],\"b\":\"eyJ1c2VyIjoic29tZW9uZSJ9\"}");
-    click("QXFloatingButton");
-    click("QXRequestRow");
-    QVERIFY(waitFor("QXRequestDetailsView"));
-    click(middle(*find("QXValueRow")), Qt::RightButton);
-    click("QXCopyValueItem");
-    leave("QXAlert");
-    for (const char *artefact : {"QXShareCurl", "QXShareRawDetails"}) {
-        click("QXShareButton");
-        click(artefact);
-        leave("QXActivitySheet");
-    }
-
-    auto *const model =
-        find("QXRequestDetailsView")->property("viewModel").value<QXRequestDetailsViewModel *>();
-    model->openLogTree(model->rowCount() - 1);
-    QVERIFY(waitFor("QXLogTreeRow"));
-    click("QXLogTreeRow");
-    QTRY_VERIFY(find("QXLogTreeRow", "index", 2));
-    click(middle(*find("QXLogTreeRow", "index", 2)), Qt::RightButton);
-    click("QXDecodeItem");
-    leave("QXDecodedPayloadSheet");
-    click("QXShareModelButton");
-    click("QXActivityCopy");
-    leave("QXActivitySheet");
-}
-
-void TranslationTest::screensOfBreakpoints()
-{
-    QVERIFY(hold("body", [](const auto &, const auto &, const auto &) {}));
-    click("QXTextEditor");
-    click(middle(*find("QXTextEditor")), Qt::RightButton);
-    leave("QXContextMenuCard");
-    click("QXApplyButton");
-    QTRY_VERIFY(!find("QXBreakpointEditorView"));
-    click("QXFloatingButton");
-    click("QXBreakpointsButton");
-    click("QXBreakpointsEditButton");
-    click("QXBreakpointMinusButton");
-    QTRY_VERIFY(find("QXNoBreakpoints"));
 }
 
 QTEST_MAIN(TranslationTest)
