@@ -23,7 +23,8 @@ inline Headers requestHeaders(int number)
     const QByteArray unique = QByteArray::number(0x9e3779b97f4a7c15ULL * quint64(number + 1), 16);
     return {{"Accept", "application/json"},
             {"Accept-Language", "en-GB,en;q=0.9,de;q=0.7"},
-            {"Authorization", "Bearer eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJzdWIiOiIxMjM0NTY3ODkwIn0.dozjgNryP4"},
+            {"Authorization",
+             "Bearer eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJzdWIiOiIxMjM0NTY3ODkwIn0.dozjgNryP4"},
             {"Cache-Control", "no-cache"},
             {"User-Agent", "Shop/4.12.1 (Linux; Qt 6.4.2) Mobile"},
             {"X-Client-Version", "4.12.1"},
@@ -89,7 +90,8 @@ inline Quorvix::NSURLResponsePtr response(int number)
     Quorvix::NSHeaderFields fields;
     for (const auto &[name, value] : responseHeaders(number, 1000))
         fields.insert_or_assign(QString::fromLatin1(name), QString::fromLatin1(value));
-    return Quorvix::NSHTTPURLResponse::create(url(number), 200, QStringLiteral("HTTP/1.1"), std::move(fields));
+    return Quorvix::NSHTTPURLResponse::create(url(number), 200, QStringLiteral("HTTP/1.1"),
+                                              std::move(fields));
 }
 
 /// A request with a single header.
